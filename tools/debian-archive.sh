@@ -60,6 +60,17 @@ debian_archive() {
     fi
 }
 
+# debian_version ARCH SUITE PACKAGE: the version of the package of the Debian
+# architecture ARCH that release SUITE has now, as apt would install it; fails
+# when the archive cannot be read.
+debian_version() {
+    local version
+    debian_archive "$2" || return 1
+    version=$(timeout 300 mmdebstrap --verbose --simulate --mode=chrootless --variant=extract --architectures="$1" \
+        --include="$3" "${apt_options[@]}" "$2" /dev/null "${sources[@]}" 2>&1 | sed -n "s/^Conf $3 (\([^ ]*\) .*/\1/p")
+    [ -n "$version" ] && echo "$version"
+}
+
 # debian_packages ARCH SUITE DIR PACKAGE...: unpacks the packages of the
 # Debian architecture ARCH from release SUITE, with all they depend on, into
 # the empty folder DIR, whose /bin, /sbin and /lib lead into /usr; nothing is
