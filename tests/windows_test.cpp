@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -269,9 +270,11 @@ TEST_P(Msi, InstallsOnPathUpgradesAndRemoves)
     ASSERT_NE(result("path.before"), "") << "reg query read no PATH";
     EXPECT_EQ(result("install.status"), "0\n");
     EXPECT_EQ(result("path.installed"), entry + result("path.before")) << "the folder first on the machine's PATH";
-    // The build's four files, as the zip holds them, and nothing else (in
-    // the order ls gives them).
-    const std::string shipped[] = {"LICENSE.txt", "README.txt", "THIRD-PARTY-NOTICES.txt", "maclist.exe"};
+    // The build's files, as the zip holds them, and nothing else (in the
+    // order ls gives them).
+    std::istringstream names(MACLIST_WINDOWS_FILES);
+    std::vector<std::string> shipped{std::istream_iterator<std::string>(names), {}};
+    std::sort(shipped.begin(), shipped.end());
     std::string listing, tree = std::string(target.exe).substr(0, std::string(target.exe).rfind('/'));
     for (const std::string& file : shipped) {
         listing += file + "\n";
