@@ -9,7 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/cross-builds.sh
 arches=("$@")
-[ ${#arches[@]} -gt 0 ] || mapfile -t arches < <(architectures | awk '{ print $1 }')
+list=$(architectures | awk '{ print $1 }')
+[ ${#arches[@]} -gt 0 ] || mapfile -t arches <<<"$list"
 
 # The guest's side: for each command, its system calls and its faults.
 measure='for p; do

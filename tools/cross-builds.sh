@@ -1,36 +1,23 @@
 # shellcheck shell=bash
-# The cross builds, and which of them this machine can make.
+# The cross builds: the architectures, and the compilers every cross build needs.
 
-# One line a cross build: its build tree, its compiler, and Debian's package
-# of that compiler. The native tree builds the Windows ones inside it.
-cross_builds() {
-    echo "build/native/windows-x86 i686-w64-mingw32-g++ g++-mingw-w64-i686"
-    echo "build/native/windows-x64 x86_64-w64-mingw32-g++ g++-mingw-w64-x86-64"
-    local arch triplet _
-    while read -r arch triplet _; do
-        echo "build/linux-$arch $triplet-g++ g++-$triplet"
-    done < <(architectures)
-}
-
-# The lines of tools/architectures, without its comments.
+# architectures: the lines of tools/architectures, without its comments; fails,
+# saying so, where it cannot read them.
 architectures() {
-    grep -v -e '^#' -e '^$' "$(dirname "${BASH_SOURCE[0]}")/architectures"
+    local lines
+    lines=$(grep -v -e '^#' -e '^$' "$(dirname "${BASH_SOURCE[0]}")/architectures") ||
+        { echo "tools/architectures cannot be read" >&2; return 1; }
+    printf '%s\n' "$lines"
 }
 
-# add_cross_trees PATTERN: adds to the array `trees` the tree of every cross
-# build that matches the shell pattern and whose compiler is installed; names
-# each one left out, with the reason, and then returns 1.
-add_cross_trees() {
-    local tree compiler package missing=0
-    while read -r tree compiler package; do
-        # shellcheck disable=SC2053
-        [[ $tree == $1 ]] || continue
-        if command -v "$compiler" >/dev/null; then
-            trees+=("$tree")
-        else
-            echo "LEFT OUT: $tree, as $compiler ($package) is not installed"
-            missing=1
-        fi
-    done < <(cross_builds)
-    return $missing
+# cross_compilers: each cross compiler and Debian's package of it, one a line:
+# MinGW-w64's for the Windows executables, then each architecture's.
+cross_compilers() {
+    local lines triplet
+    lines=$(architectures) || return 1
+    echo "i686-w64-mingw32-g++ g++-mingw-w64-i686"
+    echo "x86_64-w64-mingw32-g++ g++-mingw-w64-x86-64"
+    for triplet in $(awk '{ print $2 }' <<<"$lines"); do
+        echo "$triplet-g++ g++-$triplet"
+    done
 }
