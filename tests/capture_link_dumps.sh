@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the seed corpus of the link dump reader's fuzz target in
 # tests/link_dumps/: the kernel's real replies to maclist's request, captured
-# in throwaway network namespaces set up as the system tests set them up, and
+# in throwaway network namespaces set up as the system tests set them up (the
+# mixed links taken from tests/test_support.cpp), and
 # the messages link_dump_test makes. Each file is the sequence number and port
 # id the reply names (eight bytes, this machine's byte order), then one
 # datagram. Run once by hand, after a native build; it replaces the corpus
@@ -44,14 +45,10 @@ capture() {
     unshare -rn sh -c 'set -e; eval "$1"; python3 "$2" "$3"' sh "$2" "$grabber" "$out/$1"
 }
 capture loopback ""
-capture mixed "ip link add v0 type veth peer name v1
-ip link set v0 address 02:1a:2b:3c:4d:5e
-ip link add br0 type bridge
-ip link add ifb0 type ifb
-ip link set ifb0 up
-ip tuntap add tap0 mode tap
-ip tuntap add tun0 mode tun
-ip addr add 198.51.100.1/24 dev v0 label v0:1"
+# The mixed links as the system tests make them, read from their source.
+mixed=$(sed -n '/^const char\* const kMixedSetup = /,/;$/ s/^[^"]*"\(.*\)\\n";\{0,1\}$/\1/p' "$here/test_support.cpp")
+[ -n "$mixed" ] || { echo "$0: tests/test_support.cpp has no kMixedSetup to read" >&2; exit 1; }
+capture mixed "$mixed"
 capture seventeen "$(for i in 0 1 2 3 4 5 6 7; do echo "ip link add a$i type veth peer name b$i"; done)
 ip link add br0 type bridge"
 LINK_DUMP_CORPUS=$out "$build/tests/link_dump_test" --gtest_filter='Messages/*' >/dev/null
