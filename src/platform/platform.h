@@ -45,10 +45,14 @@ typedef IP_ADAPTER_INFO* PIP_ADAPTER_INFO;
 
 // Fills the caller's buffer with one record per network interface of this
 // network namespace except loopback, in the order the kernel's link dump gives
-// them (the order `ip link` lists them), chained through Next. Returns ERROR_SUCCESS with at least one record; ERROR_NO_DATA when
-// there is no such interface; ERROR_BUFFER_OVERFLOW, with *pOutBufLen set to
-// the size needed, when they do not fit; ERROR_INVALID_PARAMETER for a null
-// pOutBufLen; ERROR_NOT_SUPPORTED when the system will not list interfaces.
+// them (the order `ip link` lists them), chained through Next; the dump is
+// asked for again, up to kDumpAttempts times in all, while the kernel marks
+// it interrupted. Returns ERROR_SUCCESS with at least one record; ERROR_NO_DATA
+// when there is no such interface; ERROR_BUFFER_OVERFLOW, with *pOutBufLen
+// set to the size needed, when they do not fit (a null pAdapterInfo holds
+// none); ERROR_INVALID_PARAMETER for a null pOutBufLen, or for a null
+// pAdapterInfo whose *pOutBufLen would hold them all; ERROR_NOT_SUPPORTED
+// when the system will not list interfaces, or marks every dump interrupted.
 DWORD GetAdaptersInfo(PIP_ADAPTER_INFO pAdapterInfo, DWORD* pOutBufLen);
 
 #endif
