@@ -4,10 +4,14 @@
 # network namespace of its own), configuring with MACLIST_REQUIRE_MUSL=ON, as
 # tools/release does, fails and names musl, where the same configure without
 # it links against glibc.
-# usage: release_requires_musl.sh SOURCE_DIR ARCH TRIPLET   (an architecture of
-#        tools/architectures and its triplet; exit 77, skipped, when TRIPLET's
+# Shown with the first architecture of tools/architectures.
+# usage: release_requires_musl.sh SOURCE_DIR   (exit 77, skipped, when its
 #        compiler is missing or no namespace can be made)
-source=$1 arch=$2 triplet=$3
+source=$1
+first=$(bash -c '. "$0/tools/cross-builds.sh" && architectures' "$source") || exit 1
+read -r arch triplet _ <<EOF
+$first
+EOF
 command -v "$triplet-g++" >/dev/null || { echo "skipped: $triplet-g++ is not installed"; exit 77; }
 unshare -rn true 2>/dev/null || { echo "skipped: no right to make a network namespace (unshare -rn)"; exit 77; }
 work=$(mktemp -d)

@@ -1,13 +1,17 @@
 # shellcheck shell=bash
-# The cross builds: the architectures, and the compilers every cross build needs.
+# The cross builds: the architectures (tools/architectures), and the compilers
+# every cross build needs.
 
-# architectures: the lines of tools/architectures, without its comments; fails,
-# saying so, where it cannot read them.
+# architectures [ARCH]: the lines of tools/architectures without its comments,
+# or ARCH's line alone; fails, saying so, where it cannot read one.
+# shellcheck disable=SC2120  # the scripts that source this file name an ARCH
 architectures() {
     local lines
     lines=$(grep -v -e '^#' -e '^$' "$(dirname "${BASH_SOURCE[0]}")/architectures") ||
         { echo "tools/architectures cannot be read" >&2; return 1; }
-    printf '%s\n' "$lines"
+    [ -n "${1:-}" ] || { printf '%s\n' "$lines"; return; }
+    awk -v arch="$1" '$1 == arch { print; found = 1 } END { exit !found }' <<<"$lines" ||
+        { echo "tools/architectures has no architecture '$1', only$(awk '{ printf " %s", $1 }' <<<"$lines")" >&2; return 1; }
 }
 
 # cross_compilers: each cross compiler and Debian's package of it, one a line:

@@ -12,15 +12,6 @@ this_release() {
         { echo "/etc/os-release names no Debian release (VERSION_CODENAME)" >&2; return 1; }
 }
 
-# arch_release ARCH: the Debian release of ARCH's packages, as
-# tools/architectures names it.
-arch_release() {
-    local list
-    list=$(dirname "${BASH_SOURCE[0]}")/architectures
-    awk -v arch="$1" '$1 == arch { print $3; found = 1 } END { exit !found }' "$list" ||
-        { echo "tools/architectures has no architecture $1" >&2; return 1; }
-}
-
 # debian_mirror: the address of the archive that serves this machine's
 # Debian release, as apt reads its sources; nothing when there is none.
 debian_mirror() {
@@ -29,13 +20,12 @@ debian_mirror() {
         awk -v release="$(this_release)" '$2 == release && $3 == "deb" { print $1; exit }'
 }
 
-# debian_archive SUITE [main]: sets the arrays `sources`, mmdebstrap's MIRROR
-# arguments for the Debian release SUITE, and `apt_options`, this machine's
-# apt settings as mmdebstrap options. The sources of this machine's own
-# release are its apt sources files (with their updates and security
-# suites); those of another, or with `main`, the main component of SUITE
-# alone, from the archive that serves this machine's release. Returns 1,
-# with the reason on standard error, when apt names no such archive.
+# debian_archive SUITE [main]: sets `sources`, mmdebstrap's MIRROR arguments
+# for the Debian release SUITE, and `apt_options`, this machine's apt settings
+# as mmdebstrap options. This machine's own release has its apt sources files
+# (updates and security suites too); another, or main, its main component
+# alone, from the archive that serves this machine. Returns 1, with the
+# reason on standard error, when apt names no such archive.
 debian_archive() {
     local suite=$1 release list parts main conf file mirror
     release=$(this_release) || return 1
@@ -60,15 +50,14 @@ debian_archive() {
     fi
 }
 
-# debian_version ARCH SUITE PACKAGE: the version of the package of the Debian
-# architecture ARCH that release SUITE has now, as apt would install it; fails
-# when the archive cannot be read.
+# debian_version ARCH SUITE PACKAGE: the version of the package for the Debian
+# architecture ARCH that release SUITE has now, as apt would install it;
+# fails when the archive cannot be read.
 debian_version() {
-    local version
     debian_archive "$2" || return 1
-    version=$(timeout 300 mmdebstrap --verbose --simulate --mode=chrootless --variant=extract --architectures="$1" \
-        --include="$3" "${apt_options[@]}" "$2" /dev/null "${sources[@]}" 2>&1 | sed -n "s/^Conf $3 (\([^ ]*\) .*/\1/p")
-    [ -n "$version" ] && echo "$version"
+    timeout 300 mmdebstrap --verbose --simulate --mode=chrootless --variant=extract --architectures="$1" \
+        --include="$3" "${apt_options[@]}" "$2" /dev/null "${sources[@]}" 2>&1 |
+        sed -n "s/^Conf $3 (\([^ ]*\) .*/\1/p" | grep .
 }
 
 # debian_packages ARCH SUITE DIR PACKAGE...: unpacks the packages of the
