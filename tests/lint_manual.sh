@@ -1,16 +1,12 @@
 #!/bin/sh
-# Renders the manual page with every warning on; any warning fails.
-# usage: lint_manual.sh PAGE   (exit 77, skipped, when no formatter is installed)
+# The manual page renders without a warning with every one of groff's
+# warnings on (groff -ww), and mandoc's linter finds no warning in it.
+# usage: lint_manual.sh PAGE   (exit 77, skipped, when groff or mandoc is missing)
 page=$1
-checked=no
-if command -v man >/dev/null && command -v groff >/dev/null; then
-    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
-    [ -z "$warnings" ] || { printf 'man --warnings:\n%s\n' "$warnings"; exit 1; }
-    checked=yes
-fi
-if command -v mandoc >/dev/null; then
-    mandoc -T lint -W warning "$page" || exit 1
-    checked=yes
-fi
-[ $checked = yes ] || { echo "skipped: neither man with groff nor mandoc is installed"; exit 77; }
-echo "$page renders without warnings"
+for tool in groff mandoc; do
+    command -v $tool >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+warnings=$(LC_ALL=C.UTF-8 groff -ww -z -man "$page" 2>&1)
+[ -z "$warnings" ] || { printf 'groff -ww:\n%s\n' "$warnings"; exit 1; }
+mandoc -T lint -W warning "$page" || exit 1
+echo "$page renders without a warning from groff -ww or mandoc -T lint"
