@@ -33,23 +33,24 @@ struct WindowsTarget {
     const char* name;
     const char* exe;     // empty when the cross compiler was not there to build it
     const char* loader;  // wine's loader for programs of this width
-    const char* msi;     // its installer, and one of the next version: empty where
-    const char* nextMsi; // wixl and msitools were not there to make them
     const char* programFiles;  // where a 64-bit Windows installs programs of this width
 };
 
 const WindowsTarget kTargets[] = {
-    {"x86", MACLIST_WINDOWS_X86, "/usr/lib/wine/wine", MACLIST_MSI_X86, MACLIST_NEXT_MSI_X86, "Program Files (x86)"},
-    {"x64", MACLIST_WINDOWS_X64, "/usr/lib/wine/wine64", MACLIST_MSI_X64, MACLIST_NEXT_MSI_X64, "Program Files"},
+    {"x86", MACLIST_WINDOWS_X86, "/usr/lib/wine/wine", "Program Files (x86)"},
+    {"x64", MACLIST_WINDOWS_X64, "/usr/lib/wine/wine64", "Program Files"},
 };
 
-// What the Windows executable does where the native command lists.
+// What the Windows executable does where the native command lists. Under
+// wine its 16 records (640 bytes each in the 32-bit one, 704 in the 64-bit
+// one) must hold a record for each adapter and 40 bytes (48) for every IPv4
+// address of the machine, loopback's too: the 32-bit one lists while
+// 16 x adapters + addresses <= 256, the 64-bit one while
+// 44 x adapters + 3 x addresses <= 704.
 enum class Windows {
     AsNative,
-    // Its buffer of 16 records also holds the adapters' further IPv4
-    // addresses (under wine, every IPv4 address of the machine, loopback's
-    // too), so it can be full with fewer than 16 adapters.
     QueryFails,
+    X64QueryFails,  // the 64-bit one's addresses take more of its room
 };
 
 struct Case {
@@ -81,6 +82,11 @@ const Case kCases[] = {
     {"sixteen_loopback_up", VethPairs(8) + "ip link set lo up\n", {}, "", Windows::QueryFails},
     {"fourteen_two_addresses_each", VethPairs(7) + Ipv4Addresses(7, 2), {}, ""},
     {"fourteen_four_addresses_each", VethPairs(7) + Ipv4Addresses(7, 4), {}, "", Windows::QueryFails},
+    {"fifteen_one_address_each",
+     VethPairs(7) + Ipv4Addresses(7, 1) + "ip link add br0 type bridge\nip addr add 192.0.2.99/32 dev br0\n",
+     {},
+     "",
+     Windows::X64QueryFails},
     {"question_mark", kMixedSetup, {"-?"}, ""},
     {"slash_help", kMixedSetup, {"/help"}, ""},
     {"words", kMixedSetup, {"x", "y", "z"}, ""},
@@ -196,7 +202,8 @@ TEST_P(Differential, WindowsBehavesAsNative)
     // A comparison of two programs that never ran would prove nothing.
     ASSERT_TRUE(native.status == "0\n" || native.status == "1\n") << native.status << native.err;
     ASSERT_FALSE(native.out.empty() && native.err.empty());
-    if (testCase.windows == Windows::QueryFails) {
+    if (testCase.windows == Windows::QueryFails ||
+        (testCase.windows == Windows::X64QueryFails && strcmp(target.name, "x64") == 0)) {
         ASSERT_EQ(native.status, "0\n") << native.err;
         EXPECT_EQ(windows.out, "") << "a partial listing";
         EXPECT_THAT(windows.err, ::testing::MatchesRegex(kQueryFailed));
@@ -252,8 +259,12 @@ TEST_P(Msi, InstallsOnPathUpgradesAndRemoves)
     std::string unavailable = TargetUnavailable(target);
     if (!unavailable.empty())
         GTEST_SKIP() << unavailable;
-    if (*target.msi == '\0')
-        GTEST_SKIP() << "the installer was not made: wixl, msitools or uuid-runtime is not installed";
+    // The build's installer beside the executable, and the one of the next
+    // version that the tests' fixture made.
+    std::string exe = target.exe, msi = exe.substr(0, exe.rfind('/')) + "/maclist.msi",
+                next = std::string(MACLIST_NEXT_MSI_STEM) + "-" + target.name + ".msi";
+    if (access(msi.c_str(), R_OK) != 0 || access(next.c_str(), R_OK) != 0)
+        GTEST_SKIP() << "the installers were not made: wixl, msitools, uuid-runtime or faketime is not installed";
     EnsureWinePrefix(target);
 
     char dir[] = "/tmp/maclist-msi-XXXXXX";
@@ -261,7 +272,7 @@ TEST_P(Msi, InstallsOnPathUpgradesAndRemoves)
     std::string d = dir, prefix = WinePrefix() + "-msi-" + (strrchr(dir, '-') + 1);
     Outcome outcome = RunInNamespace(Stdout::Captured, "set -e\nexec >&3 2>&3\n" + std::string(kMixedSetup) +
                                                            WineEnvironment() + kMsiScript,
-                                     {WinePrefix(), prefix, d, target.loader, target.msi, target.nextMsi,
+                                     {WinePrefix(), prefix, d, target.loader, msi, next,
                                       target.programFiles, MACLIST_BINARY, kWineServer});
     auto result = [&](const char* name) { return ReadFile(d + "/" + name); };
     std::string entry = std::string("C:\\") + target.programFiles + "\\maclist\\;";
