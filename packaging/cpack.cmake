@@ -6,8 +6,8 @@ if(WIN32)
   set(CPACK_GENERATOR ZIP)
   math(EXPR bits "${CMAKE_SIZEOF_VOID_P} * 8")
   set(CPACK_PACKAGE_FILE_NAME maclist-${PROJECT_VERSION}-win${bits})
-  # The three files at the top of the zip, in no folder: unpacking it puts
-  # them where the user unpacks it.
+  # The files at the top of the zip, in no folder: unpacking it puts them
+  # where the user unpacks it.
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
   include(CPack)
   return()
@@ -34,13 +34,10 @@ find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DPKG_SHLIBDEPS AND NOT MACLIST_STATIC)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
-# The RPM, for the systems that install those: the same files, under RPM's
-# name of the architecture (none for armel, which no RPM-based system runs
-# on). Nothing is relocatable, no system folder is claimed, and the files and
-# the package's header carry SOURCE_DATE_EPOCH rather than the build's time
-# and host, so that the same source gives the same RPM: after the install
-# step every file is dated SOURCE_DATE_EPOCH, where rpm would only bring a
-# later time down to it, and keep the time an earlier build gave a file.
+# The RPM, of the same files under RPM's name of the architecture: the files
+# and its header carry SOURCE_DATE_EPOCH, not the build's time and host. The
+# install step dates every file, where rpm would only bring a later time down
+# to it, and keep the time an earlier build gave a file.
 if(CMAKE_CROSSCOMPILING)
   set(CPACK_RPM_PACKAGE_ARCHITECTURE ${MACLIST_RPM_ARCH})
 else()

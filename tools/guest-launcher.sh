@@ -11,17 +11,15 @@
 #   RECIPE available   exit 0 when `run` can work here, else say why
 # A guest is built from the Debian archive this machine's apt uses, and kept
 # in the cache (tools/debian-archive.sh) under a name taken from every file
-# its build reads: a change to any of them builds a new one. Other versions
-# stay, for other checkouts, until no run has used them for 30 days. A lock
-# per guest keeps two runs apart. When the guest fails (no boot, no power-off
-# in time, no whole result) the exit status is 125, with the console's last
-# lines on standard error.
-#
+# its build reads; other versions stay until no run has used them for 30
+# days. A lock per guest keeps two runs apart. A guest that fails (no boot,
+# no power-off in time, no whole result) ends the tool with status 125 and
+# the console's last lines on standard error.
 # The recipe, in a folder with the files its build reads, sets the settings
-# read below (key_text: what else its build reads). It defines make_guest,
+# read below (key_text: what else its build reads), and defines make_guest,
 # which fills the new folder $guest, and run_job LIMIT PATH..., which boots
-# the guest with the job $run_folder/script and leaves the job's stdout,
-# stderr and status there.
+# the guest with the job $run_folder/script and leaves its stdout, stderr and
+# status there.
 launcher=${BASH_SOURCE[0]}
 # shellcheck source=debian-archive.sh
 . "$(dirname "$launcher")/debian-archive.sh"
