@@ -66,9 +66,10 @@ if(MACLIST_MUSL)
     # division by zero).
     target_link_libraries(${executable} PRIVATE -Wl,--start-group ${musl_lib}/libc.a ${gcc_libgcc.a} -Wl,--end-group
                           ${gcc_crtendS.o} ${musl_lib}/crtn.o)
-    # Neither the C++ library nor the unwinder may be in the link map.
+    # Neither the C++ library nor the unwinder may be in the link map (grep's
+    # status 1: it read the map and found neither).
     add_custom_command(TARGET ${executable} POST_BUILD
-      COMMAND sh -c [=[! grep -E 'libstdc\+\+|libgcc_eh' "$0" || { echo "$0: libstdc++ or libgcc_eh is linked in"; exit 1; }]=]
+      COMMAND sh -c [=[grep -E 'libstdc\+\+|libgcc_eh' "$0"; [ $? -eq 1 ] || { echo "$0: libstdc++ or libgcc_eh is linked in, or unread"; exit 1; }]=]
               ${CMAKE_CURRENT_BINARY_DIR}/${executable}.map
       VERBATIM)
   endfunction()
