@@ -31,7 +31,7 @@ for arch in "${arches[@]}"; do
     for build in "$musl" "$glibc"; do
         cmake --build "$build" --target maclist >/dev/null
     done
-    results=$(printf '%s\n' "set -- $(realpath "$musl/maclist") $(realpath "$glibc/maclist")" "$measure" |
+    results=$(printf '%s\n' "set -- $(printf '%q ' "$(realpath "$musl/maclist")" "$(realpath "$glibc/maclist")")" "$measure" |
         tools/arch-guest/arch-guest "$arch" run --file "$musl/maclist" --file "$glibc/maclist" -)
     read -r musl_calls musl_faults musl_names <<<"$(sed -n 1p <<<"$results")"
     read -r glibc_calls glibc_faults glibc_names <<<"$(sed -n 2p <<<"$results")"

@@ -246,7 +246,7 @@ cp -r "$prefix/drive_c/$folder/maclist" "$results/installed" && ls "$results/ins
 installed >"$results/products"
 "$loader" msiexec /x "$next" /qn; echo $? >"$results/remove.status"
 path >"$results/path.removed"
-ls "$prefix/drive_c/$folder" | grep -x maclist >"$results/left"
+[ ! -e "$prefix/drive_c/$folder/maclist" ] || echo maclist >"$results/left"
 "$wineserver" -k; "$wineserver" -w
 )";
 
