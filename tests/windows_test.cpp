@@ -259,10 +259,10 @@ TEST_P(Msi, InstallsOnPathUpgradesAndRemoves)
     std::string unavailable = TargetUnavailable(target);
     if (!unavailable.empty())
         GTEST_SKIP() << unavailable;
-    // The build's installer beside the executable, and the one of the next
+    // The build's installer in the executable's tree, and the one of the next
     // version that the tests' fixture made.
-    std::string exe = target.exe, msi = exe.substr(0, exe.rfind('/')) + "/maclist.msi",
-                next = std::string(MACLIST_NEXT_MSI_STEM) + "-" + target.name + ".msi";
+    std::string tree = std::string(target.exe).substr(0, std::string(target.exe).rfind('/')),
+                msi = tree + "/maclist.msi", next = std::string(MACLIST_NEXT_MSI_STEM) + "-" + target.name + ".msi";
     if (access(msi.c_str(), R_OK) != 0 || access(next.c_str(), R_OK) != 0)
         GTEST_SKIP() << "the installers were not made: wixl, msitools, uuid-runtime or faketime is not installed";
     EnsureWinePrefix(target);
@@ -286,7 +286,7 @@ TEST_P(Msi, InstallsOnPathUpgradesAndRemoves)
     std::istringstream names(MACLIST_WINDOWS_FILES);
     std::vector<std::string> shipped{std::istream_iterator<std::string>(names), {}};
     std::sort(shipped.begin(), shipped.end());
-    std::string listing, tree = std::string(target.exe).substr(0, std::string(target.exe).rfind('/'));
+    std::string listing;
     for (const std::string& file : shipped) {
         listing += file + "\n";
         EXPECT_TRUE(ReadFile(d + "/installed/" + file) == ReadFile(tree + "/" + file)) << file << " is not the build's";
